@@ -94,7 +94,8 @@ TDataModule6::TDataModule6(QObject *parent) : QObject(parent)
         QStringLiteral(
             "select izdel.MARKA, vid_oper.VID, oper.NAIMEN, (SELECT (CASE naimen WHEN 0 THEN "
             "'Готовая продукция' ELSE 'Заготовки' END)) as nmn, count(o_id) norma, "
-            "min(price)::numeric cena, oper.id, oper.i_id, oper.VID as oper_vid from "
+            "min(price)::numeric cena, oper.id, oper.i_id, oper.VID as oper_vid, "
+            "min(oper.xmin::text) as row_ver from "
             "accounts_dep.norm,accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER where "
             "OPER.i_id=IZDEL.id and norm.o_id=oper.id and oper.vid=vid_oper.id group by "
             "izdel.MARKA, vid_oper.VID, oper.NAIMEN, oper.id, oper.i_id, oper.VID order by "
